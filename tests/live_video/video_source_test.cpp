@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "live_video/video_source.h"
+
+namespace halvex {
+namespace {
+
+using Kind = VideoSource::Kind;
+
+struct Accepted {
+    const char* text;
+    Kind kind;
+    const char* address;
+};
+
+TEST(VideoSourceText, AcceptedTextsGiveTheirKindAndComeBackTheSame) {
+    const Accepted cases[] = {
+        {"", Kind::None, ""},
+        {"  ", Kind::None, ""},
+        {"none", Kind::None, ""},
+        {"NONE", Kind::None, ""},
+        {"/dev/video0", Kind::Device, "/dev/video0"},
+        {"/dev/video12", Kind::Device, "/dev/video12"},
+        {"v4l2:///dev/video1", Kind::Device, "/dev/video1"},
+        {"/dev/v4l/by-id/usb-Camera_1234-video-index0", Kind::Device,
+         "/dev/v4l/by-id/usb-Camera_1234-video-index0"},
+        {"rtsp://192.168.1.20:8554/out1", Kind::Rtsp, "rtsp://192.168.1.20:8554/out1"},
+        {" rtsp://unit.local/out2 ", Kind::Rtsp, "rtsp://unit.local/out2"},
+        {"rtsp://admin:secret@10.0.0.5/stream?channel=2", Kind::Rtsp,
+         "rtsp://admin:secret@10.0.0.5/stream?channel=2"},
+        {"RTSP://10.0.0.5/out1", Kind::Rtsp, "RTSP://10.0.0.5/out1"},
+        {"rtsps://unit.example.com:322/out1", Kind::Rtsp, "rtsps://unit.example.com:322/out1"},
+        {"rtsp://[fe80::1]:8554/out1", Kind::Rtsp, "rtsp://[fe80::1]:8554/out1"},
+        {"rtp://0.0.0.0:5004", Kind::Rtp, "rtp://0.0.0.0:5004"},
+        {"udp://239.1.1.1:1234", Kind::Udp, "udp://239.1.1.1:1234"},
+        {"udp://127.0.0.1:5000/", Kind::Udp, "udp://127.0.0.1:5000/"},
+        {"srt://10.0.0.7:9000", Kind::Srt, "srt://10.0.0.7:9000"},
+        {"srt://10.0.0.7:9000?mode=listener&latency=80", Kind::Srt,
+         "srt://10.0.0.7:9000?mode=listener&latency=80"},
+        {"http://10.0.0.9/mjpg/video.mjpg", Kind::Http, "http://10.0.0.9/mjpg/video.mjpg"},
+        {"https://cam.example.com:8443/stream", Kind::Http, "https://cam.example.com:8443/stream"},
+    };
+    for (const Accepted& entry : cases) {
+        SCOPED_TRACE(entry.text);
+        QString why;
+        const std::optional<VideoSource> source =
+            parseVideoSource(QString::fromUtf8(entry.text), &why);
+        ASSERT_TRUE(source.has_value()) << why.toStdString();
+        EXPECT_EQ(source->kind, entry.kind);
+        EXPECT_EQ(source->address, QString::fromUtf8(entry.address));
+        EXPECT_EQ(parseVideoSource(sourceText(*source)), source);
+    }
+}
+
+struct Refused {
+    const char* text;
+    const char* reason;  // a word of what the operator is told
+};
+
+TEST(VideoSourceText, OtherTextsAreRefusedWithAReason) {
+    const Refused cases[] = {
+        {"video0", "unknown kind"},
+        {"/dev/sda", "not a capture device"},
+        {"/dev/video", "not a capture device"},
+        {"/dev/video0/../sda", "not a capture device"},
+        {"v4l2://video0", "not a capture device"},
+        {"file:///tmp/clip.mkv", "unknown kind"},
+        {"ftp://host/x", "unknown kind"},
+        {"rtsp://", "no host"},
+        {"rtsp:///out1", "no host"},
+        {"rtsp://x ! filesink location=/tmp/y", "spaces"},
+        {"rtsp://host/out\t1", "spaces"},
+        {"rtp://10.0.0.1", "no port"},
+        {"udp://:5000", "no host"},
+        {"udp://10.0.0.1:0", "no port"},
+        {"udp://10.0.0.1:70000", "well-formed"},
+        {"udp://10.0.0.1:5000/path", "a path"},
+        {"rtp://10.0.0.1:5000?x=1", "options"},
+        {"srt://10.0.0.1", "no port"},
+        {"http://", "no host"},
+        {"rtsp://ho st/out1", "spaces"},
+        {"rtsp://host:port/out1", "well-formed"},
+    };
+    for (const Refused& entry : cases) {
+        SCOPED_TRACE(entry.text);
+        QString why;
+        EXPECT_FALSE(parseVideoSource(QString::fromUtf8(entry.text), &why).has_value());
+        EXPECT_TRUE(why.startsWith(QLatin1String("not a video source: "))) << why.toStdString();
+        EXPECT_TRUE(why.contains(QLatin1String(entry.reason))) << why.toStdString();
+    }
+}
+
+TEST(VideoSourceText, ALongTextIsRefusedAndShownShort) {
+    QString why;
+    const QString text = QStringLiteral("rtsp://host/") + QString(5000, QLatin1Char('a'));
+    EXPECT_FALSE(parseVideoSource(text, &why).has_value());
+    EXPECT_LT(why.size(), 200);
+}
+
+}  // namespace
+}  // namespace halvex
