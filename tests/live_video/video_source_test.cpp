@@ -10,35 +10,32 @@ using Kind = VideoSource::Kind;
 struct Accepted {
     const char* text;
     Kind kind;
-    const char* address;
+    const char* address = nullptr;  // the text itself when not given
 };
 
 TEST(VideoSourceText, AcceptedTextsGiveTheirKindAndComeBackTheSame) {
     const Accepted cases[] = {
-        {"", Kind::None, ""},
+        {"", Kind::None},
         {"  ", Kind::None, ""},
         {"none", Kind::None, ""},
         {"NONE", Kind::None, ""},
-        {"/dev/video0", Kind::Device, "/dev/video0"},
-        {"/dev/video12", Kind::Device, "/dev/video12"},
+        {"/dev/video0", Kind::Device},
+        {"/dev/video12", Kind::Device},
         {"v4l2:///dev/video1", Kind::Device, "/dev/video1"},
-        {"/dev/v4l/by-id/usb-Camera_1234-video-index0", Kind::Device,
-         "/dev/v4l/by-id/usb-Camera_1234-video-index0"},
-        {"rtsp://192.168.1.20:8554/out1", Kind::Rtsp, "rtsp://192.168.1.20:8554/out1"},
+        {"/dev/v4l/by-id/usb-Camera_1234-video-index0", Kind::Device},
+        {"rtsp://192.168.1.20:8554/out1", Kind::Rtsp},
         {" rtsp://unit.local/out2 ", Kind::Rtsp, "rtsp://unit.local/out2"},
-        {"rtsp://admin:secret@10.0.0.5/stream?channel=2", Kind::Rtsp,
-         "rtsp://admin:secret@10.0.0.5/stream?channel=2"},
-        {"RTSP://10.0.0.5/out1", Kind::Rtsp, "RTSP://10.0.0.5/out1"},
-        {"rtsps://unit.example.com:322/out1", Kind::Rtsp, "rtsps://unit.example.com:322/out1"},
-        {"rtsp://[fe80::1]:8554/out1", Kind::Rtsp, "rtsp://[fe80::1]:8554/out1"},
-        {"rtp://0.0.0.0:5004", Kind::Rtp, "rtp://0.0.0.0:5004"},
-        {"udp://239.1.1.1:1234", Kind::Udp, "udp://239.1.1.1:1234"},
-        {"udp://127.0.0.1:5000/", Kind::Udp, "udp://127.0.0.1:5000/"},
-        {"srt://10.0.0.7:9000", Kind::Srt, "srt://10.0.0.7:9000"},
-        {"srt://10.0.0.7:9000?mode=listener&latency=80", Kind::Srt,
-         "srt://10.0.0.7:9000?mode=listener&latency=80"},
-        {"http://10.0.0.9/mjpg/video.mjpg", Kind::Http, "http://10.0.0.9/mjpg/video.mjpg"},
-        {"https://cam.example.com:8443/stream", Kind::Http, "https://cam.example.com:8443/stream"},
+        {"rtsp://admin:secret@10.0.0.5/stream?channel=2", Kind::Rtsp},
+        {"RTSP://10.0.0.5/out1", Kind::Rtsp},
+        {"rtsps://unit.example.com:322/out1", Kind::Rtsp},
+        {"rtsp://[fe80::1]:8554/out1", Kind::Rtsp},
+        {"rtp://0.0.0.0:5004", Kind::Rtp},
+        {"udp://239.1.1.1:1234", Kind::Udp},
+        {"udp://127.0.0.1:5000/", Kind::Udp},
+        {"srt://10.0.0.7:9000", Kind::Srt},
+        {"srt://10.0.0.7:9000?mode=listener&latency=80", Kind::Srt},
+        {"http://10.0.0.9/mjpg/video.mjpg", Kind::Http},
+        {"https://cam.example.com:8443/stream", Kind::Http},
     };
     for (const Accepted& entry : cases) {
         SCOPED_TRACE(entry.text);
@@ -47,7 +44,7 @@ TEST(VideoSourceText, AcceptedTextsGiveTheirKindAndComeBackTheSame) {
             parseVideoSource(QString::fromUtf8(entry.text), &why);
         ASSERT_TRUE(source.has_value()) << why.toStdString();
         EXPECT_EQ(source->kind, entry.kind);
-        EXPECT_EQ(source->address, QString::fromUtf8(entry.address));
+        EXPECT_EQ(source->address, QString::fromUtf8(entry.address ? entry.address : entry.text));
         EXPECT_EQ(parseVideoSource(sourceText(*source)), source);
     }
 }
